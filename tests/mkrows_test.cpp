@@ -117,8 +117,8 @@ class mkrows : public testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/mkrows_test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string name = (fs::temp_directory_path() / "mkrows_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
         dir = name;
         table = dir / "table.txt";
         output = dir / "rows.inc";
@@ -197,6 +197,8 @@ const bad_table bad_tables[] = {
      "'-1' is not a non-negative whole number"},
     {"fraction", [](auto& r) { r[6] = "6 480.0 480"; }, 7,
      "'480.0' is not a non-negative whole number"},
+    {"nul_byte", [](auto& r) { r[3] = std::string("3 480\0 480", 10); }, 4,
+     "line holds a NUL byte"},
     {"huge_count", [](auto& r) { r[1] = "1 99999999999999999999 0"; }, 2,
      "row 1: 99999999999999999999 white and 0 black pixels do not add up to 960"},
 };
@@ -236,23 +238,44 @@ TEST_F(mkrows, keeps_the_old_output_when_the_new_table_is_bad)
     EXPECT_FALSE(fs::exists(output.string() + ".tmp"));
 }
 
-TEST_F(mkrows, reports_a_table_it_cannot_read)
+struct io_fault {
+    const char* name;
+    const char* table;   // in the test's folder; only table.txt exists
+    const char* output;  // likewise; "out" is made a folder
+    const char* verb;
+    const char* named;   // the path the message names
+    const char* reason;
+};
+
+const io_fault io_faults[] = {
+    {"table_missing", "missing.txt", "rows.inc", "read", "missing.txt",
+     "No such file or directory"},
+    {"output_folder_missing", "table.txt", "none/rows.inc", "create", "none/rows.inc.tmp",
+     "No such file or directory"},
+    {"output_is_a_folder", "table.txt", "out", "write", "out", "Is a directory"},
+};
+
+void PrintTo(const io_fault& f, std::ostream* os)
 {
-    const auto r = mkrows_with({(dir / "missing.txt").string(), output.string()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "mkrows: cannot read " + (dir / "missing.txt").string() +
-                         ": No such file or directory\n");
-    EXPECT_FALSE(fs::exists(output));
+    *os << f.name;
 }
 
-TEST_F(mkrows, reports_an_output_it_cannot_write)
+class mkrows_fails : public mkrows, public testing::WithParamInterface<io_fault> {};
+
+TEST_P(mkrows_fails, naming_the_path_and_leaving_no_temporary)
 {
+    const auto& f = GetParam();
     write_text(table, joined(valid_rows()));
-    const auto nowhere = dir / "no_such_dir" / "rows.inc";
-    const auto r = mkrows_with({table.string(), nowhere.string()});
+    fs::create_directory(dir / "out");
+    const auto r = mkrows_with({(dir / f.table).string(), (dir / f.output).string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("mkrows: cannot create " + nowhere.string() + ".tmp: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err, std::string("mkrows: cannot ") + f.verb + " " + (dir / f.named).string() +
+                         ": " + f.reason + "\n");
+    EXPECT_FALSE(fs::exists(dir / (std::string(f.output) + ".tmp")));
 }
+
+INSTANTIATE_TEST_SUITE_P(paths, mkrows_fails, testing::ValuesIn(io_faults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(mkrows_usage, wrong_arguments_get_a_usage_line)
 {

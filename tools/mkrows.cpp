@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -27,7 +28,6 @@ struct counts {
     long black;
 };
 
-constexpr int max_line = 1024;
 constexpr int max_fields = 4;  // one more than a row has, to tell "too many"
 
 [[gnu::format(printf, 1, 2)]] bool fail(const char* format, ...)
@@ -54,8 +54,8 @@ int split(char* line, char* field[max_fields])
     return n;
 }
 
-// A decimal number without sign. Values past any sensible count are clamped,
-// which still fails the width check, rather than overflowing.
+// A decimal number without sign. Digits stop counting once the value is past
+// any valid count, so a long number cannot overflow yet still fails a check.
 bool whole_number(const char* s, long& value)
 {
     value = 0;
@@ -64,49 +64,60 @@ bool whole_number(const char* s, long& value)
     for (; *s; ++s) {
         if (*s < '0' || *s > '9')
             return false;
-        if (value < 1'000'000'000L)
+        if (value <= row_width)
             value = value * 10 + (*s - '0');
     }
+    return true;
+}
+
+// Checks one line of the table; a row line goes into rows[seen++].
+bool check_line(const char* name, long line_no, char* line, int& seen, counts rows[row_count])
+{
+    char* f[max_fields];
+    const int n = split(line, f);
+    if (n == 0)
+        return true;
+    if (n != 3)
+        return fail("%s:%ld: expected 3 fields (row white black), found %s%d", name, line_no,
+                    n > 3 ? "more than " : "", n > 3 ? 3 : n);
+    long v[3];
+    for (int i = 0; i < 3; ++i)
+        if (!whole_number(f[i], v[i]))
+            return fail("%s:%ld: '%s' is not a non-negative whole number", name, line_no, f[i]);
+    if (seen == row_count)
+        return fail("%s:%ld: too many rows; the bitmap has %d", name, line_no, row_count);
+    if (v[0] != seen)
+        return fail("%s:%ld: expected row %d, found row %s", name, line_no, seen, f[0]);
+    if (v[1] + v[2] != row_width)
+        return fail("%s:%ld: row %d: %s white and %s black pixels do not add up to %d", name,
+                    line_no, seen, f[1], f[2], row_width);
+    rows[seen++] = {v[1], v[2]};
     return true;
 }
 
 // Reads and checks the whole table into rows; reports the first fault.
 bool parse(const char* name, std::FILE* in, counts rows[row_count])
 {
-    char line[max_line + 2];
+    char* line = nullptr;
+    std::size_t capacity = 0;
     long line_no = 0;
     int seen = 0;
-    while (std::fgets(line, sizeof line, in)) {
+    bool ok = true;
+    for (ssize_t len; ok && (len = getline(&line, &capacity, in)) >= 0;) {
         ++line_no;
-        const std::size_t len = std::strlen(line);
-        if (len > max_line && line[len - 1] != '\n')
-            return fail("%s:%ld: line longer than %d characters", name, line_no, max_line);
-
-        char* f[max_fields];
-        const int n = split(line, f);
-        if (n == 0)
-            continue;
-        if (n != 3)
-            return fail("%s:%ld: expected 3 fields (row white black), found %s%d", name, line_no,
-                        n > 3 ? "more than " : "", n > 3 ? 3 : n);
-        long v[3];
-        for (int i = 0; i < 3; ++i)
-            if (!whole_number(f[i], v[i]))
-                return fail("%s:%ld: '%s' is not a non-negative whole number", name, line_no, f[i]);
-        if (seen == row_count)
-            return fail("%s:%ld: too many rows; the bitmap has %d", name, line_no, row_count);
-        if (v[0] != seen)
-            return fail("%s:%ld: expected row %d, found row %s", name, line_no, seen, f[0]);
-        if (v[1] + v[2] != row_width)
-            return fail("%s:%ld: row %d: %s white and %s black pixels do not add up to %d", name,
-                        line_no, seen, f[1], f[2], row_width);
-        rows[seen++] = {v[1], v[2]};
+        // A NUL would cut the line short for the string functions below.
+        ok = std::memchr(line, '\0', static_cast<std::size_t>(len))
+                 ? fail("%s:%ld: line holds a NUL byte", name, line_no)
+                 : check_line(name, line_no, line, seen, rows);
     }
+    std::free(line);
+    if (!ok)
+        return false;
     if (std::ferror(in))
         return fail("mkrows: cannot read %s: %s", name, std::strerror(errno));
     if (seen != row_count)
-        return fail("%s:%ld: table ends after %d rows; the bitmap has %d", name,
-                    line_no > 0 ? line_no : 1, seen, row_count);
+        return fail("%s:%ld: table ends after %d row%s; the bitmap has %d", name,
+                    line_no > 0 ? line_no : 1, seen, seen == 1 ? "" : "s", row_count);
     return true;
 }
 
