@@ -3,7 +3,6 @@
 #include "run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -40,11 +39,8 @@ struct condition {
 testrun::options with_env(const char* setting)
 {
     testrun::options opt;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.emplace_back(setting);
-    opt.env = env;
+    opt.env = testrun::environment();
+    opt.env->emplace_back(setting);
     return opt;
 }
 

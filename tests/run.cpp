@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 extern char** environ;
@@ -19,13 +20,36 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-std::string slurp(int fd)
+// A descriptor above the standard three, closed on exec and on scope exit.
+// Kept clear of 0 to 2 so that, when this process runs with one of those
+// closed, the child's dup2 onto it cannot clobber another stream's source.
+class descriptor {
+public:
+    explicit descriptor(int fd)
+    {
+        if (fd < 0)
+            fail("test stream");
+        fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        close(fd);
+        if (fd_ < 0)
+            fail("fcntl");
+    }
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    ~descriptor() { close(fd_); }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string contents(const descriptor& fd)
 {
     std::string text;
-    if (lseek(fd, 0, SEEK_SET) < 0)
+    if (lseek(fd.get(), 0, SEEK_SET) < 0)
         fail("lseek");
     char buf[8192];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
+    for (ssize_t n; (n = read(fd.get(), buf, sizeof buf)) != 0;) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -33,7 +57,6 @@ std::string slurp(int fd)
         }
         text.append(buf, static_cast<std::size_t>(n));
     }
-    close(fd);
     return text;
 }
 
@@ -48,47 +71,46 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 
 }  // namespace
 
+std::vector<std::string> environment()
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    return env;
+}
+
 result run(const std::string& path, const options& opt)
 {
     std::vector<std::string> args{path};
     args.insert(args.end(), opt.args.begin(), opt.args.end());
-    std::vector<std::string> env;
-    if (opt.env)
-        env = *opt.env;
-    else
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
+    std::vector<std::string> env = opt.env ? *opt.env : environment();
     // Built before fork: the child only rearranges descriptors and execs.
     auto argv = pointers(args);
     auto envp = pointers(env);
 
-    const int out = memfd_create("stdout", MFD_CLOEXEC);
-    const int err = memfd_create("stderr", MFD_CLOEXEC);
-    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    if (out < 0 || err < 0 || null < 0 || full < 0)
-        fail("test streams");
+    const descriptor out(memfd_create("stdout", 0));
+    const descriptor err(memfd_create("stderr", 0));
+    const descriptor in(open("/dev/null", O_RDONLY));
+    const int sink = opt.out == output::full ? open("/dev/full", O_WRONLY) : dup(out.get());
+    const descriptor child_out(sink);
 
     const pid_t pid = fork();
     if (pid < 0)
         fail("fork");
     if (pid == 0) {
-        dup2(err, 2);
+        dup2(err.get(), 2);
         if (opt.in == input::null)
-            dup2(null, 0);
+            dup2(in.get(), 0);
         else
             close(0);
-        if (opt.out == output::capture)
-            dup2(out, 1);
-        else if (opt.out == output::full)
-            dup2(full, 1);
-        else
+        if (opt.out == output::closed)
             close(1);
+        else
+            dup2(child_out.get(), 1);
         execve(path.c_str(), argv.data(), envp.data());
+        dprintf(2, "cannot run %s: %s\n", path.c_str(), std::strerror(errno));
         _exit(127);
     }
-    close(null);
-    close(full);
 
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
@@ -96,8 +118,8 @@ result run(const std::string& path, const options& opt)
             fail("waitpid");
     result r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
+    r.out = contents(out);
+    r.err = contents(err);
     return r;
 }
 
