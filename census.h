@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-inline constexpr std::int32_t row_count = 300;  // rows in the bitmap
-inline constexpr std::int32_t row_width = 960;  // pixels in every row
+inline constexpr std::int32_t row_count = 300;
+inline constexpr std::int32_t row_width = 960;
 
 // Counts the white and the black pixels of row k and prints its census line.
 // An index outside 0 to row_count - 1 counts nothing and prints both counts 0.

@@ -17,7 +17,7 @@ void row(std::int32_t k)
     // so this one comparison turns away both ends.
     if (static_cast<std::uint32_t>(k) <= static_cast<std::uint32_t>(row_count - 1)) {
         switch (k) {
-#include "rows.inc"
+#include "generated/rows.inc"
         }
     }
     std::printf("Row %d has %d white pixels and %d black pixels.\n", k, white, black);
